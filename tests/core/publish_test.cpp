@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -257,13 +258,13 @@ TEST_F(PublishCore, HostileNamesValuesAndLinksAreRefusedOrLeftHome) {
 
     // A value with a line break would write a field of its own.
     const std::string targets_file = folder_ + ".quenfort-publish-targets";
-    SetTarget(folder_, Target{"live", "sftp://127.0.0.1/www", "me", "", "", ""});
+    SetTarget(folder_, Target{"live", "sftp://127.0.0.1/www", "me", "", "", "", "", ""});
     const std::string targets_before = test::ReadBytes(targets_file);
-    for (const Target& bad :
-         {Target{"x", "sftp://h/", "me\nkey=/etc/shadow", "", "", ""},
-          Target{"x", "sftp://h/", "me", "/k\nurl=/", "", ""},
-          Target{"x", "ftps://h/", "me", "", "/c\rca=x", ""},
-          Target{"x", "ftp://h/", "", "", "", ""}, Target{"x", "ftps://h/", "", "", "", ""}}) {
+    for (const Target& bad : {Target{"x", "sftp://h/", "me\nkey=/etc/shadow", "", "", "", "", ""},
+                              Target{"x", "sftp://h/", "me", "/k\nurl=/", "", "", "", ""},
+                              Target{"x", "ftps://h/", "me", "", "/c\rca=x", "", "", ""},
+                              Target{"x", "ftp://h/", "", "", "", "", "", ""},
+                              Target{"x", "ftps://h/", "", "", "", "", "", ""}}) {
         EXPECT_THROW(SetTarget(folder_, bad), CommandError) << bad.user << bad.key << bad.ca;
     }
     EXPECT_EQ(test::ReadBytes(targets_file), targets_before);
@@ -387,25 +388,118 @@ TEST(ServerListing, ReadsMlsdAndTheUnixAndWindowsListFormats) {
 }
 
 TEST_F(PublishCore, TargetsKeepNoPasswordAndRefuseBadValues) {
-    SetTarget(folder_, Target{"live", "sftp://127.0.0.1/www", "me", "", "", ""});
-    SetTarget(folder_, Target{"copy", "/srv/www", "", "", "", ""});
-    SetTarget(folder_, Target{"live", "ftps://127.0.0.1/www", "you", "", "", ""});
+    SetTarget(folder_, Target{"live", "sftp://127.0.0.1/www", "me", "", "", "", "", ""});
+    SetTarget(folder_, Target{"copy", "/srv/www", "", "", "", "", "", ""});
+    SetTarget(folder_, Target{"live", "ftps://127.0.0.1/www", "you", "", "", "", "", ""});
     const std::vector<Target> targets = ReadTargets(folder_);
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_EQ(targets[0].url, "ftps://127.0.0.1/www");
     EXPECT_EQ(targets[0].user, "you");
     EXPECT_TRUE(NeedsPassword(targets[0]));
     EXPECT_FALSE(NeedsPassword(targets[1]));
-    EXPECT_THROW(SetTarget(folder_, Target{"x", "sftp://u:pw@h/", "u", "", "", ""}), CommandError);
-    EXPECT_THROW(SetTarget(folder_, Target{"x", "sftp://h/\nurl=/etc", "u", "", "", ""}),
+    EXPECT_THROW(SetTarget(folder_, Target{"x", "sftp://u:pw@h/", "u", "", "", "", "", ""}),
                  CommandError);
-    EXPECT_THROW(SetTarget(folder_, Target{"x", "sftp://h/", "", "", "", ""}), CommandError);
-    EXPECT_THROW(SetTarget(folder_, Target{"x", "sftp://h/", "u", "/no/key", "", ""}),
+    EXPECT_THROW(SetTarget(folder_, Target{"x", "sftp://h/\nurl=/etc", "u", "", "", "", "", ""}),
                  CommandError);
-    EXPECT_THROW(SetTarget(folder_, Target{".x", "/srv", "", "", "", ""}), CommandError);
+    EXPECT_THROW(SetTarget(folder_, Target{"x", "sftp://h/", "", "", "", "", "", ""}),
+                 CommandError);
+    EXPECT_THROW(SetTarget(folder_, Target{"x", "sftp://h/", "u", "/no/key", "", "", "", ""}),
+                 CommandError);
+    EXPECT_THROW(SetTarget(folder_, Target{".x", "/srv", "", "", "", "", "", ""}), CommandError);
     EXPECT_EQ(ReadTargets(folder_).size(), 2u);
     EXPECT_EQ(FindTarget(folder_, "copy").url, "/srv/www");
     EXPECT_THROW(FindTarget(folder_, ""), CommandError);
+}
+
+} // namespace
+} // namespace qf::publish
+
+namespace qf::publish {
+namespace {
+
+TEST_F(PublishCore, GitTargetsReadTheirAddressesAndRefuseWhatGitCannotTake) {
+    const GitAddress short_ssh = ReadGitAddress("git@example.org:me/site.git");
+    EXPECT_EQ(short_ssh.carrier, GitAddress::Carrier::Ssh);
+    EXPECT_EQ(short_ssh.host, "example.org");
+    EXPECT_EQ(short_ssh.user, "git");
+    const GitAddress ssh = ReadGitAddress("git+ssh://me@127.0.0.1:2222/srv/site.git");
+    EXPECT_EQ(ssh.url, "ssh://me@127.0.0.1:2222/srv/site.git");
+    EXPECT_EQ(ssh.port, 2222);
+    EXPECT_EQ(ssh.user, "me");
+    EXPECT_EQ(ReadGitAddress("git+file:///srv/site.git").url, "/srv/site.git");
+    EXPECT_EQ(ReadGitAddress("https://example.org/me/site.git").carrier,
+              GitAddress::Carrier::Https);
+    // A folder target stored before keeps its meaning, whatever its name.
+    EXPECT_EQ(KindOfUrl("/srv/site.git"), TargetKind::Folder);
+    EXPECT_THROW(ReadGitAddress("ssh://example.org:99999/x"), CommandError);
+    EXPECT_THROW(ReadGitAddress("https://example.org/"), CommandError);
+
+    SetTarget(folder_,
+              Target{"pages", "https://example.org/me/site.git", "me", "", "", "", "", "/docs/"});
+    SetTarget(folder_, Target{"mirror", "git@example.org:me/site.git", "", "", "", "", "live", ""});
+    const std::vector<Target> targets = ReadTargets(folder_);
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(GitBranch(targets[0]), "pages");
+    EXPECT_EQ(GitFolder(targets[0].folder), "docs");
+    EXPECT_TRUE(NeedsPassword(targets[0])); // the token
+    EXPECT_EQ(GitBranch(targets[1]), "live");
+    EXPECT_EQ(GitUser(targets[1]), "git");
+    EXPECT_TRUE(NeedsPassword(targets[1])); // no key: a password
+    EXPECT_FALSE(NeedsPassword(Target{"l", "git+file:///srv/s.git", "", "", "", "", "", ""}));
+
+    const std::string before = test::ReadBytes(folder_ + ".quenfort-publish-targets");
+    for (const Target& bad :
+         {Target{"x", "https://me:token@example.org/s.git", "me", "", "", "", "", ""},
+          Target{"x", "https://example.org/s.git", "", "", "", "", "", ""},
+          Target{"x", "ssh://me:pw@example.org/s.git", "", "", "", "", "", ""},
+          Target{"x", "git+file:///srv/s.git", "me", "", "", "", "", ""},
+          Target{"x", "git+file:///srv/s.git", "", "", "", "", "a..b", ""},
+          Target{"x", "git+file:///srv/s.git", "", "", "", "", "-f", ""},
+          Target{"x", "git+file:///srv/s.git", "", "", "", "", "my pages", ""},
+          Target{"x", "git+file:///srv/s.git", "", "", "", "", "", "docs/../.."},
+          Target{"x", "git+file:///srv/s.git", "", "", "", "", "", "docs/.git"},
+          Target{"x", "https://example.org/s.git", "me", "", "/etc/ssl/certs/ca-certificates.crt",
+                 "", "", ""},
+          Target{"x", "sftp://h/www", "me", "", "", "", "pages", ""}}) {
+        EXPECT_THROW(SetTarget(folder_, bad), CommandError) << bad.url << " " << bad.branch;
+    }
+    EXPECT_EQ(test::ReadBytes(folder_ + ".quenfort-publish-targets"), before);
+}
+
+TEST_F(PublishCore, AGitPublishCancelledBeforeThePushLeavesTheBranchAsItWas) {
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(outside_.path() + "/cache"));
+    const QString repo = outside_.path() + "/site.git";
+    QProcess init;
+    init.start("git", {"init", "-q", "--bare", repo});
+    ASSERT_TRUE(init.waitForFinished(30000) && init.exitCode() == 0);
+    const auto tip = [&] {
+        QProcess rev;
+        rev.start("git", {"--git-dir=" + repo, "rev-parse", "--verify", "-q", "refs/heads/pages"});
+        rev.waitForFinished(30000);
+        return rev.readAllStandardOutput().trimmed().toStdString();
+    };
+    Write("index.html", "<html><head><title>Home</title></head><body>home</body></html>");
+    const Target target{"pages", "git+file://" + repo.toStdString(), "", "", "", "", "", ""};
+    SetTarget(folder_, target);
+
+    PublishEvents events;
+    events.progress = [](const Progress& progress) { return !progress.path.empty(); };
+    try {
+        Publish(folder_, target, {}, events);
+        FAIL() << "a cancelled publish was reported as done";
+    } catch (const CommandError& error) {
+        EXPECT_NE(std::string(error.what()).find("cancelled"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("Nothing was pushed"), std::string::npos);
+    }
+    EXPECT_EQ(tip(), "");
+    EXPECT_EQ(test::ReadBytes(folder_ + GitRecordFileName("pages")).find("commit="),
+              std::string::npos);
+
+    const PublishReport report = Publish(folder_, target, {}, {});
+    EXPECT_EQ(report.commit, tip());
+    EXPECT_EQ(report.commit.size(), 40u);
+    EXPECT_NE(test::ReadBytes(folder_ + GitRecordFileName("pages")).find("commit=" + tip()),
+              std::string::npos);
 }
 
 } // namespace
