@@ -50,6 +50,14 @@ inline void PutBack(const std::string& path, std::string_view bytes) {
     }
 }
 
+// Syncs the folder `path`, as a save does after its rename.
+inline void SyncFolder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
+        Fail("sync folder " + path);
+    }
+}
+
 // Milliseconds on the steady clock since `start`.
 inline double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

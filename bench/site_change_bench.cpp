@@ -2,6 +2,9 @@
 // with a plain synced write. A site of 200 pages of about 100 KB, each
 // showing the shared part "Footer" and linking to target.html:
 //   Floor                 each page's bytes written back in place and synced
+//   AtomicFloor           the same bytes saved as pages are: each to a new
+//                         file, synced and renamed over the page, the folder
+//                         synced once at the end (no lock, no reading)
 //   ModifySharedPart      Modify on the footer, All Pages (the part's file
 //                         and every page, each under its lock, as one undo step)
 //   RenamePage            target.html renamed and back: every link follows
@@ -21,6 +24,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -89,6 +93,25 @@ void Floor(benchmark::State& state) {
     }
 }
 
+void AtomicFloor(benchmark::State& state) {
+    MakeSite();
+    std::vector<std::string> bytes;
+    for (int i = 0; i < kPages; ++i) {
+        bytes.push_back(bench::PlainRead(Project() + PageName(i)));
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kPages; ++i) {
+            const std::string page = Project() + PageName(i);
+            const std::string saving = Project() + "." + PageName(i) + ".saving";
+            bench::PutBack(saving, bytes[std::size_t(i)]);
+            if (std::rename(saving.c_str(), page.c_str()) != 0) {
+                state.SkipWithError("rename failed");
+            }
+        }
+        bench::SyncFolder(Project());
+    }
+}
+
 void ModifySharedPart(benchmark::State& state) {
     MakeSite();
     qf::Workspace workspace;
@@ -127,6 +150,7 @@ void RenamePage(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(AtomicFloor)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(ModifySharedPart)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(RenamePage)->Unit(benchmark::kMillisecond)->Iterations(4);
 

@@ -13,6 +13,7 @@
 #include "workspace/project.h"
 #include "workspace/workspace.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace qf::cli {
@@ -173,13 +174,21 @@ int RenamePageCommand(const Args& args, std::ostream& out) {
     Workspace workspace;
     workspace.project_folder = FolderPath(folder);
     const PageRenameReport report = RenamePage(workspace, plan);
+    // A failure names a page of the plan, or what else went wrong (the
+    // settings file, the site menu, the folder's sync).
+    std::size_t changed = plan.pages.size();
     for (const std::string& failed : report.failed) {
-        std::cerr << "Not changed: " << EscapedForTerminal(failed) << '\n';
+        const bool names_page =
+            std::any_of(plan.pages.begin(), plan.pages.end(), [&](const std::string& linking) {
+                const std::string name = linking == plan.from ? plan.to : linking;
+                return failed.starts_with(name + ": ");
+            });
+        changed -= names_page && changed > 0 ? 1 : 0;
+        std::cerr << (names_page ? "Not changed: " : "") << EscapedForTerminal(failed) << '\n';
     }
     out << "Renamed " << EscapedForTerminal(plan.from) << " to " << EscapedForTerminal(plan.to)
         << ": " << report.links << (report.links == 1 ? " link" : " links") << " changed on "
-        << plan.pages.size() - report.failed.size()
-        << (plan.pages.size() - report.failed.size() == 1 ? " page" : " pages") << '\n';
+        << changed << (changed == 1 ? " page" : " pages") << '\n';
     return report.failed.empty() ? 0 : 1;
 }
 

@@ -106,6 +106,26 @@ TEST_F(WritePathCli, AFolderThatCannotBeSyncedIsReportedAfterTheWrite) {
     EXPECT_EQ(EntriesIn(folder_), std::vector<std::string>{"index.html"});
 }
 
+TEST_F(WritePathCli, AFolderThatCannotBeSyncedAfterAChangeToManyPagesIsReportedOnce) {
+    // Pages written together share one sync of their folder at the end.
+    for (const std::string name : {"a.html", "b.html"}) {
+        WritePageFile(folder_ + "/" + name,
+                      test::PageWith("<!---Table1---!><!---Text_Link1---!>",
+                                     test::TableArea(1, "<!---Begin_Text_Link1---!><a "
+                                                        "href=\"index.html\">Home</a>"
+                                                        "<!---End_Text_Link1---!>")));
+    }
+    const CliResult result = Failing({"rename-page", page_, "home"}, "fsyncdir", EIO, folder_);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, folder_ + ": the files were written, but the folder could not be synced "
+                                    "(Input/output error), so the change may be lost if the system "
+                                    "stops now\n");
+    EXPECT_NE(result.out.find("2 links changed on 2 pages"), std::string::npos) << result.out;
+    for (const std::string name : {"a.html", "b.html"}) {
+        EXPECT_NE(ReadPageFile(folder_ + "/" + name).find("href=\"home.html\""), std::string::npos);
+    }
+}
+
 TEST_F(WritePathCli, ATrashThatCannotTakeThePageLeavesItInPlace) {
     const std::string before = ReadBytes(page_);
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(data_ + "/Trash/info")));

@@ -2,6 +2,7 @@
 
 #include "error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -160,21 +161,30 @@ bool IsLeftoverSave(const std::string& name, std::size_t prefix_size, const stru
 void RemoveLeftoverSaves(const std::string& target) {
     const std::string folder = FolderOf(target);
     const std::string prefix = SaveFilePrefix(target);
+    // `where` is `name` as seen from `folder_fd`.
+    auto leftover = [&](int folder_fd, const std::string& name, const std::string& where) {
+        if (name.size() <= prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 7, 7, ".saving") != 0) {
+            return;
+        }
+        struct stat info {};
+        if (::fstatat(folder_fd, where.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && IsLeftoverSave(name, prefix.size(), info)) {
+            ::unlinkat(folder_fd, where.c_str(), 0);
+        }
+    };
+    if (SaveBatch* batch = SaveBatch::Current()) {
+        for (const std::string& name : batch->SaveNames(folder)) {
+            leftover(AT_FDCWD, name, folder + "/" + name);
+        }
+        return;
+    }
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() <= prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - 7, 7, ".saving") != 0) {
-            continue;
-        }
-        struct stat info {};
-        if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && IsLeftoverSave(name, prefix.size(), info)) {
-            ::unlinkat(::dirfd(dir), name.c_str(), 0);
-        }
+        leftover(::dirfd(dir), entry->d_name, entry->d_name);
     }
     ::closedir(dir);
 }
@@ -815,6 +825,10 @@ void SaveFile::Commit() {
     if (!sync_) {
         return;
     }
+    if (SaveBatch* batch = SaveBatch::Current()) {
+        batch->AddFolder(FolderOf(target_));
+        return;
+    }
     // The rename itself reaches the disk with the folder.
     const Descriptor folder(::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const int error = folder.get() < 0 ? errno : ::fsync(folder.get()) != 0 ? errno : 0;
@@ -824,6 +838,77 @@ void SaveFile::Commit() {
                               " was written, but its folder could not be synced (" + Reason(error) +
                               "), so the change may be lost if the system stops now");
     }
+}
+
+namespace {
+thread_local SaveBatch* current_batch = nullptr;
+} // namespace
+
+SaveBatch::SaveBatch() {
+    if (current_batch == nullptr) {
+        current_batch = this;
+    } else {
+        outer_ = current_batch; // joins it: the outer one syncs
+    }
+}
+
+SaveBatch::~SaveBatch() {
+    if (outer_ == nullptr) {
+        Finish();
+        current_batch = nullptr;
+    }
+}
+
+SaveBatch* SaveBatch::Current() {
+    return current_batch;
+}
+
+void SaveBatch::AddFolder(const std::string& path) {
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) {
+        folders_.push_back(folder);
+    }
+}
+
+const std::vector<std::string>& SaveBatch::SaveNames(const std::string& folder) {
+    for (const auto& listed : listed_) {
+        if (listed.first == folder) {
+            return listed.second;
+        }
+    }
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.size() > 7 && name.front() == '.' && name.ends_with(".saving")) {
+                names.emplace_back(name);
+            }
+        }
+        ::closedir(dir);
+    }
+    listed_.emplace_back(folder, std::move(names));
+    return listed_.back().second;
+}
+
+std::vector<std::string> SaveBatch::Finish() {
+    std::vector<std::string> failed;
+    for (const std::string& folder : folders_) {
+        const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const int error = dir.get() < 0 ? errno : ::fsync(dir.get()) != 0 ? errno : 0;
+        // A file system that cannot sync folders at all keeps the renames anyway.
+        if (error != 0 && error != EINVAL && error != ENOTSUP) {
+            failed.push_back(folder +
+                             ": the files were written, but the folder could not be "
+                             "synced (" +
+                             Reason(error) +
+                             "), so the change may be lost if the system stops now");
+        }
+    }
+    folders_.clear();
+    return failed;
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes,

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace qf {
 
@@ -196,6 +198,37 @@ private:
 class NotDurableError : public CommandError {
 public:
     using CommandError::CommandError;
+};
+
+// A change written to many files at once (a shared part on every page, a
+// rename's links, an undo across pages). While one is alive on this thread,
+// a SaveFile's file is still synced, but its folder is synced once for all
+// by Finish() rather than after every rename, and each folder is listed once
+// for the save files ended runs left behind. Not copied or moved; one at a
+// time per thread (an inner one joins the outer).
+class SaveBatch {
+public:
+    SaveBatch();
+    ~SaveBatch(); // syncs what Finish() has not, ignoring failures
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+    // Syncs every folder a save of the batch renamed a file in. For each
+    // folder that could not be synced: "FOLDER: the files were written, but
+    // the folder could not be synced (REASON), so the change may be lost if
+    // the system stops now". Empty when all went well.
+    std::vector<std::string> Finish();
+
+    // The batch of this thread, or nullptr.
+    static SaveBatch* Current();
+    void AddFolder(const std::string& folder);
+    // The names in `folder` that end in ".saving", as listed once.
+    const std::vector<std::string>& SaveNames(const std::string& folder);
+
+private:
+    SaveBatch* outer_ = nullptr;
+    std::vector<std::string> folders_;
+    std::vector<std::pair<std::string, std::vector<std::string>>> listed_;
 };
 
 // Writes `bytes` as the whole content of `path` through a SaveFile: the

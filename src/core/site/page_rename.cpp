@@ -162,6 +162,9 @@ PageRenameReport RenamePage(Workspace& workspace, const PageRenamePlan& plan) {
     report.plan = plan;
     const std::string old_path = folder + plan.from;
     const std::string new_path = folder + plan.to;
+    // Each file is synced as it is written, their folder (the rename
+    // among them) once at the end.
+    SaveBatch batch;
     {
         // The file is renamed first, under its lock: if that fails, nothing
         // has changed.
@@ -172,6 +175,7 @@ PageRenameReport RenamePage(Workspace& workspace, const PageRenamePlan& plan) {
                                (error == EEXIST ? std::string("A file of that name is there now.")
                                                 : std::string(std::strerror(error))));
         }
+        batch.AddFolder(folder);
     }
     if (workspace.page_path == old_path) {
         // The open page stays open, and keeps its history, under its new name.
@@ -229,6 +233,9 @@ PageRenameReport RenamePage(Workspace& workspace, const PageRenamePlan& plan) {
         report.failed.insert(report.failed.end(), menu.failed.begin(), menu.failed.end());
     } catch (const CommandError& error) {
         report.failed.push_back(std::string("the site menu: ") + error.what());
+    }
+    for (std::string& late : batch.Finish()) {
+        report.failed.push_back(std::move(late));
     }
     return report;
 }

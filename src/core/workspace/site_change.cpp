@@ -1,5 +1,6 @@
 #include "workspace/site_change.h"
 
+#include "document/file_io.h"
 #include "error.h"
 #include "workspace/workspace.h"
 
@@ -17,6 +18,7 @@ SiteChangeReport ChangeSitePages(Workspace& workspace, const std::vector<std::st
         ~GroupScope() { workspace.step_group = 0; }
     } scope{workspace};
     workspace.step_group = group;
+    SaveBatch batch;
     for (const std::string& page : pages) {
         const std::string path = workspace.project_folder + page;
         try {
@@ -37,6 +39,9 @@ SiteChangeReport ChangeSitePages(Workspace& workspace, const std::vector<std::st
         } catch (const CommandError& error) {
             report.failed.push_back(page + ": " + error.what());
         }
+    }
+    for (std::string& late : batch.Finish()) {
+        report.failed.push_back(std::move(late));
     }
     // The open page holds the step too, so Undo there takes the change back.
     if (workspace.HasOpenPage() && workspace.keep_history && !report.written.empty()) {

@@ -313,10 +313,11 @@ std::uint64_t NextGroup(const PageHistory& history, bool undo) {
 std::string StepPageHistory(Workspace& workspace, bool undo) {
     RequireOpenPage(workspace);
     const std::uint64_t group = NextGroup(OpenPageMemory(workspace).history, undo);
-    std::string name = StepOnePage(workspace, undo);
     if (group == 0) {
-        return name;
+        return StepOnePage(workspace, undo);
     }
+    SaveBatch batch;
+    std::string name = StepOnePage(workspace, undo);
     std::vector<std::string> others;
     for (const auto& page : workspace.pages) {
         if (page.first != workspace.page_path && NextGroup(page.second.history, undo) == group) {
@@ -339,6 +340,9 @@ std::string StepPageHistory(Workspace& workspace, bool undo) {
         } catch (const CommandError& error) {
             failed.push_back(error.what());
         }
+    }
+    for (std::string& late : batch.Finish()) {
+        failed.push_back(std::move(late));
     }
     if (!failed.empty()) {
         throw CommandError("\"" + name + "\" was " + (undo ? "undone" : "redone") +
