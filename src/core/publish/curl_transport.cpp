@@ -15,11 +15,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qf::publish {
 
 namespace {
+
+// The longest one transfer step (a listing, a file, a command) may take.
+constexpr long kStepTimeLimitSeconds = 24L * 60 * 60;
 
 struct SlistFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -174,6 +178,7 @@ public:
         }
         RemoteListing listing;
         ListFolder(std::string(), listing);
+        listed_ = listing;
         return listing;
     }
 
@@ -188,9 +193,16 @@ public:
         Prepare(UrlOf(temporary));
         Slist after;
         if (kind_ == TargetKind::Sftp) {
-            after = MakeList(
-                {"*rm " + Quoted(ServerPath(path)),
-                 "rename " + Quoted(ServerPath(temporary)) + " " + Quoted(ServerPath(path))});
+            // SFTP's rename does not replace a file, so one that is there goes
+            // first; a file the listing did not hold costs no round trip for
+            // that (one made meanwhile makes the rename fail, and is kept).
+            const std::string rename =
+                "rename " + Quoted(ServerPath(temporary)) + " " + Quoted(ServerPath(path));
+            if (listed_ && listed_->count(path) == 0) {
+                after = MakeList({rename});
+            } else {
+                after = MakeList({"*rm " + Quoted(ServerPath(path)), rename});
+            }
         } else {
             // After the upload the FTP session is in the file's folder.
             after = MakeList({"RNFR " + BaseName(temporary), "RNTO " + BaseName(path)});
@@ -234,6 +246,9 @@ public:
                        "; the next publish to this target removes it)";
             }
             throw CommandError("Cannot send " + path + " to " + host_ + ": " + reason + left);
+        }
+        if (listed_) {
+            (*listed_)[path] = size;
         }
         return reading.digest.result().toHex().toStdString();
     }
@@ -305,6 +320,11 @@ private:
         // A connection that carries nothing for a minute is lost.
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 60L);
+        // No step may take longer than a day. Besides, with no time limit
+        // at all libcurl's SSH steps poll the socket with no wait and spin
+        // (thousands of empty reads per file) instead of sleeping until it
+        // is ready: the limit gives those waits a timeout of their own.
+        curl_easy_setopt(curl_, CURLOPT_TIMEOUT, kStepTimeLimitSeconds);
         curl_easy_setopt(curl_, CURLOPT_USERNAME, target_.user.c_str());
         if (kind_ == TargetKind::Sftp) {
             curl_easy_setopt(curl_, CURLOPT_SSH_KNOWNHOSTS, known_hosts_.c_str());
@@ -613,6 +633,8 @@ private:
     TransportQuestions questions_;
     std::string pin_; // FTPS: the accepted certificate's public key
     bool trust_checked_ = false;
+    // What List() found, with the files sent since: none before a listing.
+    std::optional<RemoteListing> listed_;
     std::string base_;
     std::string host_;
     std::string server_folder_;
