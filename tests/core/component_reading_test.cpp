@@ -44,7 +44,8 @@ TEST(ComponentReading, ValuesComeBackAsTypedInTheFieldTablesOrder) {
                             {"underline", "0"},
                             {"newwindow", "1"},
                             {"text", "Caf\xC3\xA9 <i>&</i>"},
-                            {"status", "it's a \\ path"}};
+                            {"status", "it's a \\ path"},
+                            {"spacebefore", "1"}};
     const ComponentReading reading =
         ReadComponentBody("Text_Link", BuildComponentBody("Text_Link", typed));
     ASSERT_TRUE(reading.readable) << reading.reason;

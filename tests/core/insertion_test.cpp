@@ -66,6 +66,26 @@ TEST(AddComponent, AMissingAreaChangesNothing) {
     EXPECT_EQ(page, before);
 }
 
+TEST(AddComponent, AnAreaEndsInInlineContentAfterATextALinkOrAPictureOnly) {
+    const auto ends_inline = [](const std::string& content) {
+        return AreaEndsInInlineContent(
+            test::PageWith("<!---Table1---!>", test::TableArea(1, content)), 1);
+    };
+    EXPECT_FALSE(ends_inline(""));
+    EXPECT_TRUE(ends_inline("Opening hours"));
+    EXPECT_TRUE(ends_inline("&nbsp;"));
+    // Markers, comments and blanks behind a link are looked through.
+    EXPECT_TRUE(ends_inline(test::Block("Text_Link1", "<a href=\"a.html\"><font>Home</font></A>") +
+                            "\r\n<!--/shared Menu--> "));
+    EXPECT_TRUE(ends_inline(test::Block("Image1", "<img src=\"a.png\">")));
+    EXPECT_FALSE(ends_inline(test::Block("Text1", "<div align=\"left\">Hi</div>")));
+    EXPECT_FALSE(ends_inline(test::Block("Line_Break1", "<br>")));
+    EXPECT_FALSE(ends_inline(test::Block("Horizontal_Line1", "<hr size=\"1\">")));
+    EXPECT_FALSE(ends_inline(test::Block("Data_Table1", "<table><tr><td>a</td></tr></TABLE>")));
+    EXPECT_FALSE(
+        AreaEndsInInlineContent(test::PageWith("<!---Table1---!>", test::TableArea(1)), 2));
+}
+
 // The insertion as single steps on the text, each searching the text the
 // step before left: the number, the declaration, then the block at the
 // area's insertion point (or before the declaration block).

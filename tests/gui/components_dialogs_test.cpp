@@ -557,6 +557,19 @@ private Q_SLOTS:
                     "face=\" Verdana\" size=\"3\" color=\"\"><b><u>Home</u></b></font></a>")) !=
                 std::string::npos);
         {
+            // The next link starts in the last one's style, apart from it by a space.
+            TForme dialog(workspace_);
+            QCOMPARE(Find<QComboBox>(&dialog, "ComboBox2")->currentText(), QString(" Verdana"));
+            QVERIFY(Find<QCheckBox>(&dialog, "CheckBox1")->isChecked());
+            QCOMPARE(Find<QSpinBox>(&dialog, "SpinEdit1")->value(), 3);
+            QCOMPARE(Find<QLineEdit>(&dialog, "Edit4")->text(), QString("#FF0000"));
+            QVERIFY(Find<QLineEdit>(&dialog, "Edit5")->text().isEmpty());
+            QVERIFY(Find<QCheckBox>(&dialog, "CheckSpaceBefore")->isChecked());
+            Type(&dialog, "Edit5", "About");
+            Confirm(dialog, "ToolButton3");
+        }
+        QVERIFY(PageOnDisk().find("<!---Begin_Text_Link2---!> <a href=") != std::string::npos);
+        {
             TFormf dialog(workspace_);
             Type(&dialog, "Edit1", "me@example.org");
             prompts_->Queue(QColor(255, 0, 0));

@@ -1,5 +1,7 @@
 #include "gui_test.h"
 
+#include "components/link_text_fields.h"
+
 #include "workspace/app_folder.h"
 
 #include <QApplication>
@@ -26,6 +28,8 @@ void GuiTest::StartWindow() {
 }
 
 void GuiTest::EndTest() {
+    // The last link's style is the run's: each test starts without one.
+    LinkTextFields::ForgetLastStyle();
     window_.reset();
     prompts_.reset();
     dir_.reset();

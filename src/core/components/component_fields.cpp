@@ -68,6 +68,7 @@ constexpr FieldSpec kTextLinkFields[] = {
     {"newwindow", "Open Link in new Window", "0", F::kFlag},
     {"text", "Text", "", F::kContent},
     {"status", "Status Bar", "", F::kScript},
+    {"spacebefore", "Put a space before it", "0", F::kFlag},
 };
 
 constexpr FieldSpec kMailLinkFields[] = {

@@ -59,8 +59,9 @@ std::string RolloverBody(const Fields& f) {
 
 std::string TextLinkBody(const Fields& f) {
     const std::string target = f.Flag("newwindow") ? " target=_blank" : "";
-    return "<a href=\"" + f.Text("href") + "\"" + target + StatusHandlers(f) + FontStartTag(f) +
-           StyledLinkText(f) + "</font></a>";
+    // The space keeps the link apart from a text or link before it.
+    return std::string(f.Flag("spacebefore") ? " " : "") + "<a href=\"" + f.Text("href") + "\"" +
+           target + StatusHandlers(f) + FontStartTag(f) + StyledLinkText(f) + "</font></a>";
 }
 
 // The mail link has no size field: the browser's own size holds.

@@ -9,7 +9,10 @@
 #include "error.h"
 #include "workspace/workspace.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 
 namespace qf {
 
@@ -195,6 +198,74 @@ int AddComponentBeforeDeclarations(std::string& page, std::string_view kind_tag,
     PageWithComponent result = WithComponentBeforeDeclarations(page, kind_tag, body);
     page = std::move(result.text);
     return result.number;
+}
+
+bool AreaEndsInInlineContent(std::string_view page, int area) {
+    std::size_t at = 0;
+    try {
+        at = AreaInsertPoint(page, area);
+    } catch (const CommandError&) {
+        return false;
+    }
+    const auto ends_with = [&](std::string_view end) {
+        return at >= end.size() && page.substr(at - end.size(), end.size()) == end;
+    };
+    // Blanks, markers and comments show nothing: what stands before them counts.
+    for (;;) {
+        while (at > 0 && std::string_view(" \t\r\n").find(page[at - 1]) != std::string_view::npos) {
+            --at;
+        }
+        if (ends_with("-->") || ends_with("---!>")) {
+            const std::size_t open = page.rfind("<!--", at - 1);
+            if (open == std::string_view::npos) {
+                return false;
+            }
+            at = open;
+            continue;
+        }
+        break;
+    }
+    if (at == 0) {
+        return false;
+    }
+    if (page[at - 1] != '>') {
+        return true; // text
+    }
+    const std::size_t open = page.rfind('<', at - 1);
+    if (open == std::string_view::npos) {
+        return false;
+    }
+    std::size_t name_at = open + 1;
+    if (name_at < at && page[name_at] == '/') {
+        ++name_at;
+    }
+    std::size_t name_end = name_at;
+    while (name_end < at && std::isalnum(static_cast<unsigned char>(page[name_end]))) {
+        ++name_end;
+    }
+    std::string name(page.substr(name_at, name_end - name_at));
+    for (char& c : name) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (name == "img") {
+        // A picture floated to a side (the area's own spacer at the start of
+        // its cell among them) runs into nothing.
+        std::string tag(page.substr(open, at - open));
+        for (char& c : tag) {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        for (std::string_view side :
+             {"align=\"left\"", "align=\"right\"", "align=left", "align=right"}) {
+            if (tag.find(side) != std::string::npos) {
+                return false;
+            }
+        }
+    }
+    static constexpr std::string_view kInline[] = {
+        "a",    "abbr",   "b",      "big",   "button", "cite",     "code",   "em", "embed",
+        "font", "i",      "img",    "input", "label",  "object",   "select", "s",  "small",
+        "span", "strike", "strong", "sub",   "sup",    "textarea", "tt",     "u"};
+    return std::find(std::begin(kInline), std::end(kInline), name) != std::end(kInline);
 }
 
 std::string CommitComponent(Workspace& workspace, std::string_view kind_tag,

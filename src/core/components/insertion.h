@@ -44,6 +44,12 @@ PageWithComponent WithComponentBeforeDeclarations(std::string_view page, std::st
 // it returns ("Image2"). On any refusal or file error nothing has changed.
 std::string CommitComponent(Workspace& workspace, std::string_view kind_tag, std::string_view body);
 
+// True when what area `area` shows last, where a new component goes, is
+// inline content (a text, a link, a picture) and not a block, a line break or
+// the start of its cell: a link put there runs into it unless a space comes
+// between. False for an area that is not on the page.
+bool AreaEndsInInlineContent(std::string_view page, int area);
+
 // What a dialog's OK and `quenfort-cli insert` both call: checks the area and
 // the field values, builds the body (BuildComponentBody), runs the rollover
 // steps for Roll_Img (the page must hold no rollover yet; js.js is copied from

@@ -82,4 +82,30 @@ void LinkTextFields::Bind(FieldFillers& fillers) {
     fillers.Add("status", status_);
 }
 
+namespace {
+
+FieldValues& LastStyleValues() {
+    static FieldValues style;
+    return style;
+}
+
+} // namespace
+
+const FieldValues& LinkTextFields::LastStyle() {
+    return LastStyleValues();
+}
+
+void LinkTextFields::RememberStyle(const FieldValues& values) {
+    FieldValues& style = LastStyleValues();
+    for (const char* field : {"face", "color", "hovercolor", "size", "bold", "underline"}) {
+        if (const auto found = values.find(field); found != values.end()) {
+            style[field] = found->second;
+        }
+    }
+}
+
+void LinkTextFields::ForgetLastStyle() {
+    LastStyleValues().clear();
+}
+
 } // namespace qf

@@ -29,6 +29,14 @@ public:
     // Names the controls of those fields for a Modify opening.
     void Bind(FieldFillers& fillers);
 
+    // The face, colours, size and style of the last link made in this run of
+    // the editor, which the next text link dialog starts from; empty before
+    // the first.
+    static const FieldValues& LastStyle();
+    // Keeps those of `values` as the last link's.
+    static void RememberStyle(const FieldValues& values);
+    static void ForgetLastStyle();
+
 private:
     QComboBox* face_ = nullptr;
     ColourField* colour_ = nullptr;

@@ -27,6 +27,7 @@ private:
     PageDestination* destination_;
     LinkTextFields fields_;
     QCheckBox* new_window_;
+    QCheckBox* space_before_;
 };
 
 } // namespace qf
