@@ -474,7 +474,7 @@ private Q_SLOTS:
         prompts_->Queue(Prompts::Answer::Yes);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(index.first()).center());
-        QCOMPARE(window.preview()->ShownFile(), site + "index.html");
+        QTRY_COMPARE(window.preview()->ShownFile(), site + "index.html");
         for (const PaletteButton& button : PaletteButtons()) {
             if (button.tab == "Forms" || button.tab == "PHP") {
                 auto* tool = window.findChild<QToolButton*>("Palette" +

@@ -118,8 +118,11 @@ private:
             prompts_->Queue(*answer);
         }
         auto* list = window_->findChild<QListWidget*>("FileListBox1");
+        const qsizetype asked = prompts_->asked.size();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
+        // The question comes once no second click made it a double-click.
+        QTRY_VERIFY(prompts_->asked.size() > asked);
     }
 
     QString Text(const char* label) { return window_->findChild<QLabel*>(label)->text(); }
@@ -505,6 +508,19 @@ private Q_SLOTS:
         QCOMPARE(com2->itemText(0), QString("Text String3"));
         QCOMPARE(com1->currentText(), QString("Area2"));
         QCOMPARE(window_->preview()->ShownFile(), Site() + "other.html");
+
+        // A double-click, or Enter, opens a page without asking.
+        prompts_->asked.clear();
+        const QPoint index = list->visualItemRect(PageItem("index.html")).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, index);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, index);
+        QTRY_COMPARE(Text("lblName"), QString("index.html"));
+        list->setCurrentItem(PageItem("other.html"));
+        Keys(Qt::Key_Return);
+        QCOMPARE(Text("lblName"), QString("other.html"));
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        QCOMPARE(prompts_->asked, QStringList());
+        QCOMPARE(Text("lblName"), QString("other.html"));
     }
 
     // After another page is opened the lists name nothing of the page before,

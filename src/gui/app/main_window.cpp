@@ -392,18 +392,38 @@ QWidget* TForm1::BuildPageList() {
     layout->addWidget(project_pages_label_);
     file_list_box1_ = new QListWidget(panel);
     file_list_box1_->setObjectName("FileListBox1");
-    file_list_box1_->setToolTip("Click a page to open it");
+    file_list_box1_->setToolTip(
+        "Double-click a page (or press Enter) to open it; a single click asks first");
     file_list_box1_->setMinimumHeight(100);
     layout->addWidget(file_list_box1_, 1);
     project_pages_label_->setBuddy(file_list_box1_);
-    connect(file_list_box1_, &QListWidget::itemClicked, this, &TForm1::FileListBox1Click);
-    // The keyboard's way to the same question.
+    // A click asks "Open Page?", but only once no second click made it a
+    // double-click, which opens the page at once.
+    page_click_timer_ = new QTimer(this);
+    page_click_timer_->setSingleShot(true);
+    page_click_timer_->setInterval(QApplication::doubleClickInterval());
+    connect(page_click_timer_, &QTimer::timeout, this, [this] {
+        const QList<QListWidgetItem*> found =
+            file_list_box1_->findItems(clicked_page_, Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            FileListBox1Click(found.first());
+        }
+    });
+    connect(file_list_box1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        clicked_page_ = item->text();
+        page_click_timer_->start();
+    });
+    connect(file_list_box1_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        page_click_timer_->stop();
+        OpenListedPage(item->text());
+    });
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* open =
             new QShortcut(QKeySequence(key), file_list_box1_, nullptr, nullptr, Qt::WidgetShortcut);
         connect(open, &QShortcut::activated, this, [this] {
             if (QListWidgetItem* item = file_list_box1_->currentItem()) {
-                FileListBox1Click(item);
+                page_click_timer_->stop();
+                OpenListedPage(item->text());
             }
         });
     }
@@ -874,6 +894,10 @@ void TForm1::AskToOpenPage(const QString& name) {
         SelectOpenPageEntry(); // the open page stays the one marked
         return;
     }
+    OpenListedPage(name);
+}
+
+void TForm1::OpenListedPage(const QString& name) {
     bool opened = false;
     RunCommand([&] {
         OpenProjectPage(workspace_, name.toStdString());

@@ -21,6 +21,7 @@ class QListWidgetItem;
 class QMenu;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace qf {
@@ -201,6 +202,9 @@ private:
     void PreviewDoubleClicked(const QString& area, const QString& component);
     // Asks "Open Page?" as the page list does, and opens the project page `name`.
     void AskToOpenPage(const QString& name);
+    // Opens the project page `name` without asking: a double-click or Enter
+    // on the page list.
+    void OpenListedPage(const QString& name);
 
     // A finding of the site check chosen in its list: its page opened (after
     // the page list's question) and its area or component selected; with
@@ -225,6 +229,10 @@ private:
     QSplitter* panels_ = nullptr; // the page list, the page's properties, the lists
     Preview* web1_ = nullptr;
     QListWidget* file_list_box1_ = nullptr;
+    // A single click on the page list asks once the time for a double-click
+    // has passed without one; the page it asks about.
+    QTimer* page_click_timer_ = nullptr;
+    QString clicked_page_;
     QLabel* project_pages_label_ = nullptr;
     QLabel* lbl_name_ = nullptr;
     ElidedLabel* lbl_head_ = nullptr;
