@@ -523,6 +523,26 @@ private Q_SLOTS:
         QCOMPARE(Text("lblName"), QString("other.html"));
     }
 
+    // Choosing an area lets go of a component that stands in another one.
+    void choosingAnAreaLetsGoOfAComponentElsewhere() {
+        QDir().mkpath(Site());
+        WritePageFile(
+            (Site() + "two.html").toStdString(),
+            test::PageWith("<!---Table1---!><!---Table2---!><!---Text1---!><!---Text2---!>",
+                           test::TableArea(1, test::Block("Text1", "<div>a</div>")) +
+                               test::TableArea(2, test::Block("Text2", "<div>b</div>"))));
+        OpenSiteProject();
+        ClickPage("two.html", Prompts::Answer::Yes);
+        Combo("Com2")->setEditText("Text String1");
+        Combo("Com1")->setEditText("Area1");
+        QCOMPARE(Combo("Com2")->currentText(), QString("Text String1"));
+        Combo("Com1")->setEditText("Area2");
+        QCOMPARE(Combo("Com2")->currentText(), QString("Select Component"));
+        // The other way round, a component chosen after its area stays.
+        Combo("Com2")->setEditText("Text String2");
+        QCOMPARE(Combo("Com1")->currentText(), QString("Area2"));
+    }
+
     // After another page is opened the lists name nothing of the page before,
     // and a command refuses an area the page lacks before its dialog opens.
     void theListsShowOnlyWhatTheOpenPageHolds() {

@@ -92,6 +92,29 @@ std::optional<int> SelectedAreaOnPage(std::string_view page, std::string_view ar
     return area;
 }
 
+bool ComponentFitsArea(std::string_view page, std::string_view area_text,
+                       std::string_view component_text) {
+    AreaPlace area;
+    try {
+        const std::optional<int> number = SelectedAreaNumber(area_text);
+        if (!number) {
+            return true;
+        }
+        area = FindAreaPlace(page, *number);
+    } catch (const CommandError&) {
+        return true; // no area of the page
+    }
+    const std::optional<ComponentSelection> component = SelectedComponentName(component_text);
+    if (!component) {
+        return true;
+    }
+    const BlockPosition block = FindBlock(page, component->MarkerName());
+    if (!block.found()) {
+        return true;
+    }
+    return block.begin > area.begin && block.begin < area.end;
+}
+
 int ExactAreaNumber(std::string_view page, std::string_view area_text) {
     constexpr std::string_view kPrefix = "Area";
     const std::string_view digits = area_text.substr(std::min(area_text.size(), kPrefix.size()));

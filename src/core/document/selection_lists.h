@@ -65,6 +65,12 @@ struct ComponentSelection {
 };
 std::optional<ComponentSelection> SelectedComponentName(std::string_view component_text);
 
+// False when the Select Area text names an area of `page` and the Select
+// Component text a component of `page` that stands outside that area: the
+// two lists then name things in different places. True otherwise.
+bool ComponentFitsArea(std::string_view page, std::string_view area_text,
+                       std::string_view component_text);
+
 // The Select Component entry of a component: display name + number.
 std::string ComponentEntry(std::string_view kind_tag, int number);
 

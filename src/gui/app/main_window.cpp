@@ -518,6 +518,12 @@ QWidget* TForm1::BuildSelectionPanel() {
     // Modify and Delete follow what each list shows.
     connect(com1_, &QComboBox::editTextChanged, this, [this](const QString& text) {
         workspace_.area_list.text = text.toStdString();
+        // A component of another area is no longer the one chosen.
+        if (workspace_.HasOpenPage() &&
+            !ComponentFitsArea(workspace_.page_text, workspace_.area_list.text,
+                               com2_->currentText().toStdString())) {
+            com2_->setEditText(Q(kSelectComponentText));
+        }
         UpdateCommandStates();
     });
     connect(com2_, &QComboBox::editTextChanged, this, [this](const QString& text) {
