@@ -67,6 +67,17 @@ std::string PointingPage() {
                                            "target=_blank>Write</a>")));
 }
 
+// An area whose table holds the cells of two more areas beside its own, as
+// the three-column layouts are made.
+std::string AdjacentCellsPage() {
+    return test::PageWith(
+        "<!---Table1---!><!---Table2---!><!---Table3---!>",
+        "<!---Begin_Table1---!><Table width=600 border=0 cellspacing=0><td width=180>left</td>"
+        "<!---Begin_Table2---!><td width=240>middle</td><!---End_Table2---!>"
+        "<!---Begin_Table3---!><td width=180>right</td><!---End_Table3---!></table>"
+        "<!---End_Table1---!>");
+}
+
 // A page wider than any paper: a table of 1700 pixels whose last column is
 // red and named, in an area.
 std::string WidePage() {
@@ -493,6 +504,24 @@ private Q_SLOTS:
         Click(QPoint(area30.right() - 20, area30.top() + 20));
         QTRY_COMPARE(ListText("Com1"), QString("Area30"));
         QCOMPARE(Web()->ConsoleMessages().filter("error:"), QStringList());
+    }
+
+    void AnAreaBesideTheCellsOfOthersIsItsOwnCell() {
+        WritePageFile((Site() + "columns.html").toStdString(), AdjacentCellsPage());
+        prompts_->Queue(Site() + "columns.html");
+        window_->OpenPageClick();
+        QVERIFY(Web()->WaitForLoaded());
+        QTRY_VERIFY(Web()->OutlinesDone());
+        const QRect left = RectOf("Area1");
+        const QRect middle = RectOf("Area2");
+        const QRect right = RectOf("Area3");
+        QVERIFY2(qAbs(left.width() - 180) <= 4, qPrintable(QString::number(left.width())));
+        QVERIFY(!left.intersects(middle) && !left.intersects(right));
+        QVERIFY(left.right() < middle.left() && middle.right() < right.left());
+        window_->findChild<QComboBox*>("Com1")->setEditText("Area1");
+        QTRY_VERIFY(Drawn().contains("Area1 area chosen"));
+        QVERIFY(Drawn().contains("Area3 area"));
+        test::Shoot(window_.get(), "preview_adjacent_areas", "Web1");
     }
 
     void APageOfTooManyAreasGetsANoteAndStillSelects() {

@@ -71,12 +71,40 @@
         range.setStartAfter(comment);
     }
 
+    // Where an area's own part ends: an area whose table holds the cells of
+    // further areas beside its own (their markers stand between the cells of
+    // its row) is its first cell alone; any other area, its whole block.
+    function ownEnd(block) {
+        if (!block.area) {
+            return block.end;
+        }
+        var body = document.body;
+        var table = block.begin.nextSibling;
+        if (body && !body.contains(block.begin) &&
+            (body.compareDocumentPosition(block.begin) & Node.DOCUMENT_POSITION_FOLLOWING)) {
+            table = firstContent(body); // as setStart finds the block's start
+        }
+        while (table && table.nodeType !== Node.ELEMENT_NODE) {
+            table = table.nextSibling;
+        }
+        if (!table || table.nodeName !== 'TABLE' || !table.rows.length) {
+            return block.end;
+        }
+        for (var node = table.rows[0].firstChild; node; node = node.nextSibling) {
+            var parts = node.nodeType === Node.COMMENT_NODE ? marker.exec(node.data) : null;
+            if (parts && parts[1] === 'Begin' && parts[2] === 'Table') {
+                return node;
+            }
+        }
+        return block.end;
+    }
+
     // The block's rectangle in the viewport, or null when it shows nothing.
     function rectOf(block) {
         var range = document.createRange();
         try {
             setStart(range, block.begin);
-            range.setEndBefore(block.end);
+            range.setEndBefore(ownEnd(block));
         } catch (error) {
             return null;
         }
