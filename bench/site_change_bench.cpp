@@ -80,12 +80,18 @@ void MakeSite() {
     made = true;
 }
 
-void Floor(benchmark::State& state) {
+// The site made, and the bytes of each of its pages.
+std::vector<std::string> SiteBytes() {
     MakeSite();
     std::vector<std::string> bytes;
     for (int i = 0; i < kPages; ++i) {
         bytes.push_back(bench::PlainRead(Project() + PageName(i)));
     }
+    return bytes;
+}
+
+void Floor(benchmark::State& state) {
+    const std::vector<std::string> bytes = SiteBytes();
     for (auto _ : state) {
         for (int i = 0; i < kPages; ++i) {
             bench::PutBack(Project() + PageName(i), bytes[std::size_t(i)]);
@@ -94,11 +100,7 @@ void Floor(benchmark::State& state) {
 }
 
 void AtomicFloor(benchmark::State& state) {
-    MakeSite();
-    std::vector<std::string> bytes;
-    for (int i = 0; i < kPages; ++i) {
-        bytes.push_back(bench::PlainRead(Project() + PageName(i)));
-    }
+    const std::vector<std::string> bytes = SiteBytes();
     for (auto _ : state) {
         for (int i = 0; i < kPages; ++i) {
             const std::string page = Project() + PageName(i);

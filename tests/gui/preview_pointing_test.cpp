@@ -171,6 +171,16 @@ private:
             .toRect();
     }
 
+    // Writes `text` as the project page `name` and opens it through Open
+    // Project Page, waiting until its outlines are measured.
+    void OpenWrittenPage(const QString& name, const std::string& text) {
+        WritePageFile((Site() + name).toStdString(), text);
+        prompts_->Queue(Site() + name);
+        window_->OpenPageClick();
+        QVERIFY(Web()->WaitForLoaded());
+        QTRY_VERIFY(Web()->OutlinesDone());
+    }
+
     QStringList Drawn() { return Web()->OutlineState().value("drawn").toVariant().toStringList(); }
 
     QWidget* Target() {
@@ -489,11 +499,7 @@ private Q_SLOTS:
     }
 
     void OutlinesAreDrawnForWhatIsOnTheScreen() {
-        WritePageFile((Site() + "tall.html").toStdString(), TallPage());
-        prompts_->Queue(Site() + "tall.html");
-        window_->OpenPageClick();
-        QVERIFY(Web()->WaitForLoaded());
-        QTRY_VERIFY(Web()->OutlinesDone());
+        OpenWrittenPage("tall.html", TallPage());
         QTRY_VERIFY(Drawn().contains("Area1 area"));
         QVERIFY(!Drawn().contains("Area30 area"));
         Web()->RunScript("window.scrollTo(0, document.body.scrollHeight)");
@@ -507,11 +513,7 @@ private Q_SLOTS:
     }
 
     void AnAreaBesideTheCellsOfOthersIsItsOwnCell() {
-        WritePageFile((Site() + "columns.html").toStdString(), AdjacentCellsPage());
-        prompts_->Queue(Site() + "columns.html");
-        window_->OpenPageClick();
-        QVERIFY(Web()->WaitForLoaded());
-        QTRY_VERIFY(Web()->OutlinesDone());
+        OpenWrittenPage("columns.html", AdjacentCellsPage());
         const QRect left = RectOf("Area1");
         const QRect middle = RectOf("Area2");
         const QRect right = RectOf("Area3");
@@ -525,11 +527,7 @@ private Q_SLOTS:
     }
 
     void APageOfTooManyAreasGetsANoteAndStillSelects() {
-        WritePageFile((Site() + "many.html").toStdString(), ManyAreasPage(40000));
-        prompts_->Queue(Site() + "many.html");
-        window_->OpenPageClick();
-        QVERIFY(Web()->WaitForLoaded());
-        QTRY_VERIFY(Web()->OutlinesDone());
+        OpenWrittenPage("many.html", ManyAreasPage(40000));
         const QJsonObject state = Web()->OutlineState();
         QVERIFY(state.value("tooMany").toBool());
         QCOMPARE(state.value("note").toString(),
