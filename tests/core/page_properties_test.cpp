@@ -142,6 +142,10 @@ TEST(PageProperties, TheDialogOpensWithTheBackgroundThePageHas) {
                      "<body background=sky.png bgcolor=#00ff00>");
     EXPECT_EQ(BackgroundForEditing(unquoted).colour, "#00ff00");
     EXPECT_EQ(BackgroundForEditing(unquoted).picture, "sky.png");
+    std::string spaced = test::WorkedExamplePage();
+    spaced.replace(spaced.find("<body"), spaced.find("<!---End_Body---!>") - spaced.find("<body"),
+                   "<body bgcolor = \"#00ff00\">");
+    EXPECT_EQ(BackgroundForEditing(spaced).colour, "#00ff00");
     EXPECT_EQ(BackgroundForEditing("<html><body>no marker</body></html>").colour, "");
 }
 
@@ -287,6 +291,12 @@ TEST(PageProperties, ALanguageOfItsOwnAndHidingFromSearchComeAndGo) {
     EXPECT_EQ(LanguageForEditing(changed), "fr");
     EXPECT_EQ(changed.find(kNoIndexTag), changed.rfind(kNoIndexTag));
     EXPECT_EQ(LanguageForEditing("<HTML LANG=it><head>"), "it");
+    // Blanks around "=" are read as browsers read them: one lang, changed.
+    std::string spaced = with;
+    spaced.replace(spaced.find("<html lang=\"de-CH\">"), 20, "<html lang = 'de-CH'>");
+    const std::string respaced = ApplyPageProperties(spaced, set);
+    EXPECT_EQ(LanguageForEditing(respaced), "fr");
+    EXPECT_EQ(respaced.find("lang"), respaced.rfind("lang")) << respaced;
     // Taken out again: the page is as it was.
     PageProperties undo;
     undo.language = "";

@@ -3,6 +3,7 @@
 #include "components/small_screens.h"
 #include "components/user_text.h"
 #include "document/markers.h"
+#include "document/markup_scan.h"
 #include "error.h"
 #include "site/site_settings.h"
 #include "workspace/source_text.h"
@@ -14,26 +15,6 @@
 namespace qf {
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The body start tag: from the first "<body" to the ">" just before the body
 // marker.
@@ -92,41 +73,22 @@ struct Attribute {
 // never taken for an attribute.
 std::optional<Attribute> FindAttribute(std::string_view page, const BodyTag& tag,
                                        std::string_view name) {
-    std::size_t pos = tag.begin + 5;
-    while (pos < tag.close) {
-        const std::size_t blank = pos;
-        while (pos < tag.close && IsBlank(page[pos])) {
-            ++pos;
+    std::optional<Attribute> found;
+    const std::size_t names = tag.begin + 5;
+    ReadTagAttributes(page, names, tag.close, [&](const TagAttribute& attribute) {
+        if (!attribute.has_value || !SameNameNoCase(attribute.name, name)) {
+            return true;
         }
-        const std::size_t name_begin = pos;
-        while (pos < tag.close && !IsBlank(page[pos]) && page[pos] != '=') {
-            ++pos;
-        }
-        const std::string_view found = page.substr(name_begin, pos - name_begin);
-        if (pos >= tag.close || page[pos] != '=') {
-            if (pos == name_begin) {
-                ++pos; // a stray character
-            }
-            continue;
-        }
-        ++pos; // '='
-        const std::size_t value_begin = pos;
-        if (pos < tag.close && (page[pos] == '"' || page[pos] == '\'')) {
-            const std::size_t quote_end = page.find(page[pos], pos + 1);
-            pos = (quote_end == std::string_view::npos || quote_end >= tag.close) ? tag.close
-                                                                                  : quote_end + 1;
-        } else {
-            while (pos < tag.close && !IsBlank(page[pos])) {
-                ++pos;
-            }
-        }
-        if (SameName(found, name)) {
-            const std::size_t start =
-                (name_begin > blank && IsBlank(page[name_begin - 1])) ? name_begin - 1 : name_begin;
-            return Attribute{start, value_begin, pos};
-        }
-    }
-    return std::nullopt;
+        const std::size_t start =
+            attribute.name_begin > names && IsBlank(page[attribute.name_begin - 1])
+                ? attribute.name_begin - 1
+                : attribute.name_begin;
+        found = Attribute{start,
+                          attribute.quote != 0 ? attribute.value_begin - 1 : attribute.value_begin,
+                          attribute.end};
+        return false;
+    });
+    return found;
 }
 
 void ReplaceTitle(std::string& page, std::string_view heading) {
@@ -199,7 +161,7 @@ void CheckColour(std::string_view background) {
 // The first `needle` (lower case) in `text` at or after `from`, in any case.
 std::size_t FindAnyCase(std::string_view text, std::string_view needle, std::size_t from = 0) {
     for (std::size_t at = from; at + needle.size() <= text.size(); ++at) {
-        if (SameName(text.substr(at, needle.size()), needle)) {
+        if (SameNameNoCase(text.substr(at, needle.size()), needle)) {
             return at;
         }
     }
@@ -219,7 +181,7 @@ bool PageHidesScrollBars(std::string_view page) {
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')) {
             value = value.substr(1, value.size() - 2);
         }
-        return SameName(value, "no");
+        return SameNameNoCase(value, "no");
     } catch (const CommandError&) {
         return false; // no body start tag: nothing hides them
     }
@@ -364,31 +326,19 @@ struct LangAttribute {
 };
 LangAttribute FindLang(std::string_view page, std::size_t start, std::size_t end) {
     LangAttribute found;
-    for (std::size_t at = start + 5; at + 5 < end; ++at) {
-        if (!IsBlank(page[at]) || (page[at + 1] | 0x20) != 'l' || (page[at + 2] | 0x20) != 'a' ||
-            (page[at + 3] | 0x20) != 'n' || (page[at + 4] | 0x20) != 'g' || page[at + 5] != '=') {
-            continue;
+    ReadTagAttributes(page, start + 5, end, [&](const TagAttribute& attribute) {
+        if (!attribute.has_value || !SameNameNoCase(attribute.name, "lang")) {
+            return true;
         }
-        found.start = at;
-        found.value = at + 6;
-        if (found.value < end && (page[found.value] == '"' || page[found.value] == '\'')) {
-            const char quote = page[found.value];
-            const std::size_t close = page.find(quote, found.value + 1);
-            if (close == std::string_view::npos || close >= end) {
-                return {};
-            }
-            found.value_end = close;
-            ++found.value;
-            found.end = close + 1;
-        } else {
-            found.value_end = found.value;
-            while (found.value_end < end - 1 && !IsBlank(page[found.value_end])) {
-                ++found.value_end;
-            }
-            found.end = found.value_end;
+        if (attribute.closed) {
+            found.start = IsBlank(page[attribute.name_begin - 1]) ? attribute.name_begin - 1
+                                                                  : attribute.name_begin;
+            found.end = attribute.end;
+            found.value = attribute.value_begin;
+            found.value_end = attribute.value_end;
         }
-        return found;
-    }
+        return false;
+    });
     return found;
 }
 

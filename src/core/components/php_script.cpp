@@ -4,6 +4,7 @@
 #include "components/user_text.h"
 #include "document/kind_table.h"
 #include "document/markers.h"
+#include "document/markup_scan.h"
 #include "document/page_file.h"
 #include "document/selection_lists.h"
 #include "error.h"
@@ -162,10 +163,6 @@ constexpr std::string_view kReservedNames[] = {"this",   "GLOBALS", "_SERVER",  
 
 bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // A field name the script can use as its variable.

@@ -1,6 +1,7 @@
 #include "components/small_screens.h"
 
 #include "components/page_properties.h"
+#include "document/markup_scan.h"
 #include "document/page_text.h"
 #include "error.h"
 
@@ -15,72 +16,6 @@ namespace {
 constexpr int kWidestScreen = 100000;
 // The margin a browser gives the body on each side unless told otherwise.
 constexpr int kBrowserMargin = 8;
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == y; });
-}
-
-// One attribute of a start tag as a browser reads it: the name, and the value
-// without its quotes (empty for a name alone).
-struct TagAttribute {
-    std::string_view name;
-    std::string_view value;
-};
-
-// Reads the attributes of the start tag whose name ends at `pos`, calling
-// `take` for each, and returns where the tag ends (its ">" or the text's end).
-template <typename Take>
-std::size_t ReadAttributes(std::string_view text, std::size_t pos, Take take) {
-    while (pos < text.size() && text[pos] != '>') {
-        if (IsBlank(text[pos]) || text[pos] == '/') {
-            ++pos;
-            continue;
-        }
-        const std::size_t name_begin = pos;
-        ++pos; // a name may start with "="
-        while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != '/' && text[pos] != '>' &&
-               text[pos] != '=') {
-            ++pos;
-        }
-        const std::string_view name = text.substr(name_begin, pos - name_begin);
-        std::size_t after_name = pos;
-        while (after_name < text.size() && IsBlank(text[after_name])) {
-            ++after_name;
-        }
-        if (after_name >= text.size() || text[after_name] != '=') {
-            take(TagAttribute{name, {}});
-            continue;
-        }
-        pos = after_name + 1;
-        while (pos < text.size() && IsBlank(text[pos])) {
-            ++pos;
-        }
-        std::string_view value;
-        if (pos < text.size() && (text[pos] == '"' || text[pos] == '\'')) {
-            const std::size_t close = text.find(text[pos], pos + 1);
-            const std::size_t end = close == std::string_view::npos ? text.size() : close;
-            value = text.substr(pos + 1, end - pos - 1);
-            pos = close == std::string_view::npos ? text.size() : close + 1;
-        } else {
-            const std::size_t begin = pos;
-            while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != '>') {
-                ++pos;
-            }
-            value = text.substr(begin, pos - begin);
-        }
-        take(TagAttribute{name, value});
-    }
-    return pos;
-}
 
 // A length in pixels as a width attribute gives it ("760", " 760px"); nothing
 // for a percentage or a value that does not start with a number.
@@ -131,13 +66,15 @@ int WidestTable(std::string_view page) {
          at = page.find('<', at + 1)) {
         std::size_t name_end = 0;
         const std::string_view name = TagName(page, at, name_end);
-        if (!SameName(name, "table") && !SameName(name, "td") && !SameName(name, "th")) {
+        if (!SameNameNoCase(name, "table") && !SameNameNoCase(name, "td") &&
+            !SameNameNoCase(name, "th")) {
             continue;
         }
-        at = ReadAttributes(page, name_end, [&](const TagAttribute& attribute) {
-            if (SameName(attribute.name, "width")) {
-                widest = std::max(widest, PixelLength(attribute.value).value_or(0));
+        at = ReadTagAttributes(page, name_end, page.size(), [&](const TagAttribute& attribute) {
+            if (SameNameNoCase(attribute.name, "width")) {
+                widest = std::max(widest, PixelLength(attribute.Value(page)).value_or(0));
             }
+            return true;
         });
         if (at >= page.size()) {
             break;
@@ -153,12 +90,13 @@ std::pair<int, int> BodyMargins(std::string_view page) {
     std::optional<int> width;
     const std::size_t body = BodyTagStart(page);
     if (body != kNotFound) {
-        ReadAttributes(page, body + 5, [&](const TagAttribute& attribute) {
-            if (!left && SameName(attribute.name, "leftmargin")) {
-                left = PixelLength(attribute.value);
-            } else if (!width && SameName(attribute.name, "marginwidth")) {
-                width = PixelLength(attribute.value);
+        ReadTagAttributes(page, body + 5, page.size(), [&](const TagAttribute& attribute) {
+            if (!left && SameNameNoCase(attribute.name, "leftmargin")) {
+                left = PixelLength(attribute.Value(page));
+            } else if (!width && SameNameNoCase(attribute.name, "marginwidth")) {
+                width = PixelLength(attribute.Value(page));
             }
+            return true;
         });
     }
     const int sides = width.value_or(kBrowserMargin);

@@ -1,4 +1,5 @@
 #include "document/kind_table.h"
+#include "document/markup_scan.h"
 
 #include <array>
 
@@ -51,10 +52,6 @@ constexpr std::array<Kind, 32> kKinds{{
     // no dialog of its own, Modify opens its source.
     {"Html_Code", "HTML Code", "", "Insert HTML code", ""},
 }};
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "document/page_file.h"
 
 #include "document/file_io.h"
+#include "document/markup_scan.h"
 #include "error.h"
 
 #include <array>
@@ -18,10 +19,6 @@ bool IsSpace(char c) {
 
 bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 bool EqualsLower(std::string_view text, std::string_view lower) {

@@ -1,6 +1,7 @@
 #include "document/page_text.h"
 
 #include "document/markers.h"
+#include "document/markup_scan.h"
 #include "error.h"
 
 #include <algorithm>
@@ -13,10 +14,6 @@
 namespace qf {
 
 namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // True when `piece` stands in `text` at `at`; compared byte by byte, as the
 // pieces are short and the walk over adjacent blocks compares many.

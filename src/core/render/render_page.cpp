@@ -1,6 +1,7 @@
 #include "render/render_page.h"
 
 #include "check/element_name.h"
+#include "document/markup_scan.h"
 #include "workspace/source_text.h"
 
 #include <gumbo.h>
@@ -19,10 +20,6 @@
 namespace qf::render {
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 
 std::string Lower(std::string_view text) {
     std::string lower(text);

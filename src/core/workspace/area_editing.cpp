@@ -3,6 +3,7 @@
 #include "components/user_text.h"
 #include "document/kind_table.h"
 #include "document/markers.h"
+#include "document/markup_scan.h"
 #include "document/page_text.h"
 #include "document/selection_lists.h"
 #include "error.h"
@@ -18,19 +19,6 @@
 namespace qf {
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 // One attribute of a tag: where its value stands in the page, and how it is
 // quoted ('"', '\'' or 0 for none).
@@ -48,7 +36,7 @@ struct Tag {
 
     const Attribute* Find(std::string_view attribute) const {
         for (const Attribute& a : attributes) {
-            if (SameName(a.name, attribute)) {
+            if (SameNameNoCase(a.name, attribute)) {
                 return &a;
             }
         }
@@ -77,52 +65,16 @@ std::optional<Tag> ReadTag(std::string_view page, std::size_t pos, std::size_t l
     if (tag.name.empty()) {
         return std::nullopt;
     }
-    while (i < limit) {
-        while (i < limit && (IsBlank(page[i]) || page[i] == '/')) {
-            ++i;
-        }
-        if (i >= limit) {
-            break;
-        }
-        if (page[i] == '>') {
-            tag.end = i + 1;
-            return tag;
-        }
-        Attribute attribute;
-        const std::size_t attribute_begin = i;
-        while (i < limit && is_name_char(page[i])) {
-            ++i;
-        }
-        attribute.name = page.substr(attribute_begin, i - attribute_begin);
-        std::size_t after = i;
-        while (after < limit && IsBlank(page[after])) {
-            ++after;
-        }
-        if (after < limit && page[after] == '=') {
-            i = after + 1;
-            while (i < limit && IsBlank(page[i])) {
-                ++i;
-            }
-            if (i < limit && (page[i] == '"' || page[i] == '\'')) {
-                attribute.quote = page[i];
-                const std::size_t close = page.find(attribute.quote, i + 1);
-                if (close == kNotFound || close >= limit) {
-                    return std::nullopt;
-                }
-                attribute.value_begin = i + 1;
-                attribute.value_end = close;
-                i = close + 1;
-            } else {
-                attribute.value_begin = i;
-                while (i < limit && !IsBlank(page[i]) && page[i] != '>') {
-                    ++i;
-                }
-                attribute.value_end = i;
-            }
-        } else {
-            attribute.value_begin = attribute.value_end = i;
-        }
-        tag.attributes.push_back(attribute);
+    bool whole = true;
+    i = ReadTagAttributes(page, i, limit, [&](const TagAttribute& read) {
+        whole = read.closed;
+        tag.attributes.push_back(
+            Attribute{read.name, read.value_begin, read.value_end, read.quote});
+        return true;
+    });
+    if (whole && i < limit && page[i] == '>') {
+        tag.end = i + 1;
+        return tag;
     }
     return std::nullopt;
 }
@@ -154,13 +106,13 @@ AreaLayout LocateArea(std::string_view page, int area) {
         Unreadable(area, "its content does not begin with a table or a cell");
     }
     std::optional<Tag> cell;
-    if (SameName(first->name, "table")) {
+    if (SameNameNoCase(first->name, "table")) {
         layout.table = first;
         cell = ReadTag(page, first->end, block.end);
-        if (!cell || !SameName(cell->name, "td")) {
+        if (!cell || !SameNameNoCase(cell->name, "td")) {
             Unreadable(area, "its table does not begin with a cell");
         }
-    } else if (SameName(first->name, "td")) {
+    } else if (SameNameNoCase(first->name, "td")) {
         layout.shape = AreaShape::Cell;
         cell = first;
     } else {
@@ -168,7 +120,7 @@ AreaLayout LocateArea(std::string_view page, int area) {
     }
     layout.cell = *cell;
     std::optional<Tag> spacer = ReadTag(page, cell->end, block.end);
-    if (!spacer || !SameName(spacer->name, "img")) {
+    if (!spacer || !SameNameNoCase(spacer->name, "img")) {
         Unreadable(area, "its cell does not begin with the spacer picture that gives its height");
     }
     layout.spacer = *spacer;

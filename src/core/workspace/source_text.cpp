@@ -63,7 +63,9 @@ struct Reference {
     qsizetype end = 0;
 };
 
-std::optional<Reference> NonAsciiReference(const QString& text, qsizetype at) {
+// The numeric reference starting at `at` ("&#252;", "&#xFC;"), ended by
+// ";", with the number it gives (any number of at most eight digits).
+std::optional<Reference> NumericReference(const QString& text, qsizetype at) {
     if (!QStringView(text).mid(at).startsWith(u"&#")) {
         return std::nullopt;
     }
@@ -84,10 +86,16 @@ std::optional<Reference> NonAsciiReference(const QString& text, qsizetype at) {
     if (pos == digits || pos >= text.size() || text[pos] != u';') {
         return std::nullopt;
     }
-    if (code < 0x80 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return Reference{code, pos + 1};
+}
+
+std::optional<Reference> NonAsciiReference(const QString& text, qsizetype at) {
+    const std::optional<Reference> reference = NumericReference(text, at);
+    if (!reference || reference->code < 0x80 || reference->code > 0x10FFFF ||
+        (reference->code >= 0xD800 && reference->code <= 0xDFFF)) {
         return std::nullopt;
     }
-    return Reference{code, pos + 1};
+    return reference;
 }
 
 // The names of the characters U+00A0 to U+00FF, in order.
@@ -126,23 +134,11 @@ std::optional<Reference> CharacterReference(const QString& text, qsizetype at) {
             return reference;
         }
         // An ASCII one: the same reading, below 0x80.
-        qsizetype pos = at + 2;
-        const bool hex = pos < text.size() && (text[pos] == u'x' || text[pos] == u'X');
-        pos += hex ? 1 : 0;
-        const qsizetype digits = pos;
-        char32_t code = 0;
-        while (pos < text.size() && pos - digits < 8) {
-            const int value = DigitValue(text[pos].unicode(), hex);
-            if (value < 0) {
-                break;
-            }
-            code = code * (hex ? 16 : 10) + char32_t(value);
-            ++pos;
-        }
-        if (pos == digits || pos >= text.size() || text[pos] != u';' || code == 0 || code >= 0x80) {
+        const std::optional<Reference> ascii = NumericReference(text, at);
+        if (!ascii || ascii->code == 0 || ascii->code >= 0x80) {
             return std::nullopt;
         }
-        return Reference{code, pos + 1};
+        return ascii;
     }
     const qsizetype semicolon = text.indexOf(u';', at + 1);
     if (semicolon < 0 || semicolon - at - 1 > 8 || semicolon == at + 1) {
