@@ -9,13 +9,15 @@ class QPainter;
 
 namespace qf {
 
-// The editor's icons, drawn in code so that they are crisp at any scale:
-// one per tool bar and palette button ("new-project", "image", "table", ...).
-// An unknown name gives a plain page. Each icon carries its disabled look:
-// the same picture greyed and faded.
+// The editor's icons, one SVG file each under resources/icons (compiled in),
+// one per tool bar and palette button ("new-project", "image", "table", ...),
+// each made once and then shared. A standard action (new and open page,
+// print, undo, redo, delete, help) shows the desktop theme's picture where
+// the theme has one. An unknown name gives a plain page. Each icon carries
+// its disabled look: the same picture greyed and faded.
 QIcon ToolIcon(const QString& name);
 
-// The names ToolIcon draws, sorted.
+// The names of the icon files, sorted.
 QStringList ToolIconNames();
 
 // The product's picture (the about box's and the window's icon), `size`

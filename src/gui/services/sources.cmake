@@ -12,3 +12,10 @@ qt_add_resources(quenfort_gui "preview_scripts"
   FILES ${CMAKE_CURRENT_LIST_DIR}/preview_links.js
     ${CMAKE_CURRENT_LIST_DIR}/preview_outlines.js
 )
+# The tool icons' pictures, one SVG file each, compiled in.
+file(GLOB quenfort_tool_icons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/*.svg)
+qt_add_resources(quenfort_gui "tool_icons"
+  PREFIX "/icons"
+  BASE ${PROJECT_SOURCE_DIR}/resources/icons
+  FILES ${quenfort_tool_icons}
+)
