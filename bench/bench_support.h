@@ -3,6 +3,9 @@
 // file back between runs, medians, and running a program as a child.
 #pragma once
 
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -48,6 +51,34 @@ inline void PutBack(const std::string& path, std::string_view bytes) {
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         Fail("sync " + path);
     }
+}
+
+// A page of about `size` bytes: one area whose cell holds text components.
+inline std::string PageOfSize(std::size_t size) {
+    std::string page = "<html><head><title>Bench</title></head><body><!---End_Body---!>"
+                       "<!---declare_begin---!><!---Table1---!><!---////---!><!---declare_end---!>"
+                       "</body><!---Begin_Table1---!><Table width=400><td width=400>";
+    page.reserve(size + 200);
+    int n = 1;
+    while (page.size() < size) {
+        const std::string name = "Text" + std::to_string(n++);
+        page += "<!---Begin_" + name +
+                "---!><font face=\"Arial\" size=\"3\">Some words of running text in a "
+                "paragraph of the page</font><!---End_" +
+                name + "---!>";
+    }
+    page += "</td></table><!---End_Table1---!></html>";
+    return page;
+}
+
+// The benchmarks of a program that needs a Qt application (servers started
+// through QProcess): a main() for it.
+inline int RunWithQt(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // Syncs the folder `path`, as a save does after its rename.

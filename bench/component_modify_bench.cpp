@@ -25,24 +25,6 @@
 
 namespace {
 
-// About `size` bytes: one area of text components, one text link among them.
-std::string PageOfSize(std::size_t size) {
-    std::string page = "<html><head><title>Bench</title></head><body><!---End_Body---!>"
-                       "<!---declare_begin---!><!---Table1---!><!---////---!><!---declare_end---!>"
-                       "</body><!---Begin_Table1---!><Table width=400><td width=400>";
-    page.reserve(size + 200);
-    int n = 1;
-    while (page.size() < size) {
-        const std::string name = "Text" + std::to_string(n++);
-        page += "<!---Begin_" + name +
-                "---!><font face=\"Arial\" size=\"3\">Some words of running text in a "
-                "paragraph of the page</font><!---End_" +
-                name + "---!>";
-    }
-    page += "</td></table><!---End_Table1---!></html>";
-    return page;
-}
-
 using bench::Median;
 using bench::PutBack;
 using bench::SecondsSince;
@@ -51,7 +33,7 @@ void BM_ModifyAgainstInsert(benchmark::State& state) {
     QTemporaryDir dir(QDir::tempPath() + "/quenfort-bench-XXXXXX");
     const std::string path = dir.filePath("page.html").toStdString();
     {
-        qf::WritePageFile(path, PageOfSize(std::size_t(state.range(0))));
+        qf::WritePageFile(path, bench::PageOfSize(std::size_t(state.range(0))));
         qf::Workspace workspace;
         qf::OpenPage(workspace, path);
         workspace.area_list.text = "Area1";

@@ -182,9 +182,5 @@ void BM_GitOneChangedPageOf200(benchmark::State& state) {
 BENCHMARK(BM_GitOneChangedPageOf200)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithQt(argc, argv);
 }

@@ -51,24 +51,6 @@ std::string PathOf(const char* name) {
     return Folder().filePath(name).toStdString();
 }
 
-// A page of about `size` bytes: one area whose cell holds text components.
-std::string PageOfSize(std::size_t size) {
-    std::string page = "<html><head><title>Bench</title></head><body><!---End_Body---!>"
-                       "<!---declare_begin---!><!---Table1---!><!---////---!><!---declare_end---!>"
-                       "</body><!---Begin_Table1---!><Table width=400><td width=400>";
-    page.reserve(size + 200);
-    int n = 1;
-    while (page.size() < size) {
-        const std::string name = "Text" + std::to_string(n++);
-        page += "<!---Begin_" + name +
-                "---!><font face=\"Arial\" size=\"3\">Some words of running text in a "
-                "paragraph of the page</font><!---End_" +
-                name + "---!>";
-    }
-    page += "</td></table><!---End_Table1---!></html>";
-    return page;
-}
-
 // The shapes of page: ordinary, then the adversarial ones.
 enum Shape { kOrdinary = 0, kAdjacentCells = 1, kUndeclaredEnds = 2, kOpenings = 3 };
 constexpr const char* kShapeNames[] = {"ordinary", "adjacent cells", "undeclared ends",
@@ -76,7 +58,7 @@ constexpr const char* kShapeNames[] = {"ordinary", "adjacent cells", "undeclared
 
 std::string PageOfShape(std::size_t size, int shape) {
     if (shape == kOrdinary) {
-        return PageOfSize(size);
+        return bench::PageOfSize(size);
     }
     const std::string head = "<html><head><title>Bench</title></head><body><!---End_Body---!>"
                              "<!---declare_begin---!><!---Table1---!><!---////---!>"
@@ -228,7 +210,7 @@ std::int64_t WritePageInChild(const std::string& path, std::size_t size) {
     const pid_t child = ::fork();
     if (child == 0) {
         try {
-            qf::WritePageFile(path, PageOfSize(size));
+            qf::WritePageFile(path, bench::PageOfSize(size));
         } catch (...) {
             ::_exit(1);
         }

@@ -182,9 +182,5 @@ void BM_Sftp500FilesOf20KB(benchmark::State& state) {
 BENCHMARK(BM_Sftp500FilesOf20KB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithQt(argc, argv);
 }
