@@ -74,16 +74,7 @@ struct EnvironmentRestorer {
     QByteArray value_;
 };
 
-// Scripted prompts whose print dialog chooses a PDF file as the printer.
-class PdfPrompts : public test::ScriptedPrompts {
-public:
-    QString pdf_path;
-    bool Print(QWidget* parent, QPrinter* printer, const PaintPages& paint) override {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf_path);
-        return ScriptedPrompts::Print(parent, printer, paint);
-    }
-};
+using test::PdfPrompts;
 
 } // namespace
 

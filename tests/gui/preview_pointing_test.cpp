@@ -115,16 +115,7 @@ std::string TallPage() {
     return test::PageWith(declarations, areas);
 }
 
-// Scripted prompts whose printer is a PDF file.
-class PdfPrompts : public test::ScriptedPrompts {
-public:
-    QString pdf_path;
-    bool Print(QWidget* parent, QPrinter* printer, const PaintPages& paint) override {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf_path);
-        return ScriptedPrompts::Print(parent, printer, paint);
-    }
-};
+using test::PdfPrompts;
 
 // How many pixels of `image` are near `colour`.
 int PixelsNear(const QImage& image, const QColor& colour) {

@@ -2,6 +2,7 @@
 
 #include "services/prompts.h"
 
+#include <QPrinter>
 #include <QStringList>
 #include <deque>
 #include <variant>
@@ -51,6 +52,17 @@ public:
 private:
     template <typename T> std::optional<T> Next();
     std::deque<Reply> replies_;
+};
+
+// Scripted prompts whose print dialog chooses a PDF file as the printer.
+class PdfPrompts : public ScriptedPrompts {
+public:
+    QString pdf_path;
+    bool Print(QWidget* parent, QPrinter* printer, const PaintPages& paint) override {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf_path);
+        return ScriptedPrompts::Print(parent, printer, paint);
+    }
 };
 
 } // namespace qf::test
